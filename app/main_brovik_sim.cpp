@@ -8,11 +8,11 @@
 #include "app/Brovik.h"
 #include "app/ChipCommands.h"
 #include "app/CommandLine.h"
-#include "framework/AppName.h"
+#include "platform/AppName.h"
 #include "framework/DesktopHost.h"
-#include "framework/IniFile.h"
-#include "framework/Sleep.h"
-#include "framework/StandardDescriptors.h"
+#include "platform/IniFile.h"
+#include "platform/Sleep.h"
+#include "platform/StandardDescriptors.h"
 #include "port/ParallelPort.h"
 #include "res/Texts.h"
 #include "sim/ChipFileCommands.h"
@@ -20,18 +20,18 @@
 
 int main(int argc, char** argv)
 {
-    if (!fw::OpenNullOnClosedStandardDescriptors())
+    if (!platform::OpenNullOnClosedStandardDescriptors())
         return 1;
     const DialogCommandLine commandLine = ParseDialogCommandLine(argc, argv, true, std::cout, std::cerr);
     if (commandLine.exitStatus)
         return *commandLine.exitStatus;
     theApp.m_fileToOpen = commandLine.file;
     theApp.m_caption = texts::kSimulatedChipCaption;
-    const sim::ChipFile chipFile(sim::DefaultChipPath(), fw::MissingFolders::Create);
-    fw::MonotonicClock clock;
+    const sim::ChipFile chipFile(sim::DefaultChipPath(), platform::MissingFolders::Create);
+    platform::MonotonicClock clock;
     // The adapter answers on whichever port the user picks.
     sim::SimulatedRig rig(clock, CParallelPort::LptAddresses(hw::ReadParportList()));
-    fw::DesktopHost host(rig.port, fw::IniFile::DefaultPathFor(fw::ApplicationName()));
+    fw::DesktopHost host(rig.port, platform::IniFile::DefaultPathFor(platform::ApplicationName()));
     const fw::Setup setup = SetUpBrovik(host);
 
     const sim::ChipFileCommands chipCommands(chipFile, rig.chip, WorksTheChip);
@@ -40,7 +40,7 @@ int main(int argc, char** argv)
         const sim::ChipFileLoad loaded = chipFile.Load();
         if (!loaded.contents) {
             host.MessageBox(nullptr, loaded.error + "\n\nThe file is left as it is; move it away to start with a blank chip.",
-                            fw::ApplicationName(), MB_OK | MB_ICONHAND);
+                            platform::ApplicationName(), MB_OK | MB_ICONHAND);
         }
         return loaded.contents.has_value();
     });

@@ -2,7 +2,7 @@
 #include "bench/BenchHost.h"
 
 #include "framework/Presentation.h"
-#include "framework/Sleep.h"
+#include "platform/Sleep.h"
 
 namespace bench {
 
@@ -33,16 +33,16 @@ void BenchHost::Sleep(std::uint32_t ms)
         m_virtualClock.Advance(ms);
         return;
     }
-    const std::int64_t deadline = fw::MonotonicMicroseconds() + std::int64_t{ms} * 1000;
+    const std::int64_t deadline = platform::MonotonicMicroseconds() + std::int64_t{ms} * 1000;
     if (m_duringEachSleep)
         m_duringEachSleep();
     fw::SleepPresentingUntil(deadline);
-    m_overshootMicroseconds += fw::MonotonicMicroseconds() - deadline;
+    m_overshootMicroseconds += platform::MonotonicMicroseconds() - deadline;
 }
 
 std::int64_t BenchHost::NowMicroseconds()
 {
-    return m_mode == SleepMode::Recorded ? m_virtualClock.NowMicroseconds() : fw::MonotonicMicroseconds();
+    return m_mode == SleepMode::Recorded ? m_virtualClock.NowMicroseconds() : platform::MonotonicMicroseconds();
 }
 
 void BenchHost::ResetSleepTotals()

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "framework/Host.h"
-#include "framework/MemorySettings.h"
-#include "framework/VirtualClock.h"
+#include "platform/MemorySettings.h"
+#include "platform/VirtualClock.h"
 
 namespace bench {
 
@@ -28,10 +28,10 @@ public:
     bool GetOpenFileName(CWnd* owner, const std::string& filter, std::string& path) override;
     void Sleep(std::uint32_t ms) override;
     std::int64_t NowMicroseconds() override;
-    fw::ISettingsStore& Settings() override { return m_settings; }
-    fw::IPortBackend& Port() override { return *m_port; }
+    platform::ISettingsStore& Settings() override { return m_settings; }
+    platform::IPortBackend& Port() override { return *m_port; }
 
-    void SetPort(fw::IPortBackend& port) { m_port = &port; }
+    void SetPort(platform::IPortBackend& port) { m_port = &port; }
 
     // The sleeps since the last reset: how many, what they asked for, and
     // (real sleeps only) how much longer than asked they lasted in all.
@@ -48,10 +48,10 @@ public:
 
 private:
     SleepMode m_mode;
-    fw::MemorySettings m_settings;
-    fw::NoPortBackend m_noPort;
-    fw::IPortBackend* m_port = &m_noPort;
-    fw::VirtualClock m_virtualClock;
+    platform::MemorySettings m_settings;
+    platform::NoPortBackend m_noPort;
+    platform::IPortBackend* m_port = &m_noPort;
+    platform::VirtualClock m_virtualClock;
     std::uint32_t m_sleepCount = 0;
     std::uint64_t m_prescribedMilliseconds = 0;
     std::int64_t m_overshootMicroseconds = 0;

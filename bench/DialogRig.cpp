@@ -16,9 +16,9 @@ namespace {
 
 constexpr std::size_t kBitsPerCommand = 24;
 
-fw::IClock& ChipClock(SleepMode mode, BenchHost& host, fw::IClock& monotonic)
+platform::IClock& ChipClock(SleepMode mode, BenchHost& host, platform::IClock& monotonic)
 {
-    return mode == SleepMode::Real ? monotonic : static_cast<fw::IClock&>(host);
+    return mode == SleepMode::Real ? monotonic : static_cast<platform::IClock&>(host);
 }
 
 // Forced redraws paint only a window that is on the (offscreen) screen.

@@ -12,7 +12,7 @@
 #include "app/BrovikDlg.h"
 #include "bench/BenchHost.h"
 #include "framework/Setup.h"
-#include "framework/Sleep.h"
+#include "platform/Sleep.h"
 #include "port/ParallelPort.h"
 #include "sim/SimulatedRig.h"
 
@@ -22,7 +22,7 @@ inline constexpr std::uint16_t kLpt1 = CParallelPort::kLpt1Address;
 
 class DialogRig {
     // First, so that the chip can keep time on it.
-    fw::MonotonicClock m_monotonicClock;
+    platform::MonotonicClock m_monotonicClock;
 
 public:
     explicit DialogRig(SleepMode mode, const sim::ChipContents& contents = {});

@@ -25,9 +25,9 @@ struct PortAccess {
 };
 
 // Passes every access on to the simulated port and notes it.
-class RecordingPort final : public fw::IPortBackend {
+class RecordingPort final : public platform::IPortBackend {
 public:
-    explicit RecordingPort(fw::IPortBackend& target) : m_target(target) {}
+    explicit RecordingPort(platform::IPortBackend& target) : m_target(target) {}
     std::uint8_t In(std::uint16_t address) override
     {
         accesses.push_back({false, address, 0});
@@ -41,13 +41,13 @@ public:
     std::vector<PortAccess> accesses;
 
 private:
-    fw::IPortBackend& m_target;
+    platform::IPortBackend& m_target;
 };
 
 // The time of the accesses alone, on a chip and port like the rig's.
 double ReplayMilliseconds(const std::vector<PortAccess>& accesses)
 {
-    fw::MonotonicClock clock;
+    platform::MonotonicClock clock;
     sim::SimulatedRig rig(clock, std::span<const std::uint16_t>(&kLpt1, 1));
     sim::SimulatedPort& port = rig.port;
     std::vector<double> milliseconds;

@@ -101,7 +101,7 @@ LinkCosts MeasureIspCommand(Report& report)
     const double viaDialogAtOne = MedianMicrosecondsPerCall(kSamples, 20, sendCommand);
     dlg.m_delayBit = 0;
 
-    fw::NoPortBackend noPort;
+    platform::NoPortBackend noPort;
     rig.host.SetPort(noPort);
     const double onNoPort = MedianMicrosecondsPerCall(kSamples, kCommandsPerSample, sendCommand);
     rig.host.SetPort(rig.simPort);

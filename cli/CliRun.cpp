@@ -14,7 +14,7 @@
 #include "cli/StatusPrinter.h"
 #include "cli/StopSignals.h"
 #include "device/OperationStopped.h"
-#include "framework/SafeFile.h"
+#include "platform/SafeFile.h"
 #include "framework/Window.h"
 #include "res/Texts.h"
 
@@ -164,8 +164,8 @@ bool CliRun::ReadFlash(const std::string& path)
     // as a stream; a file is replaced safely.
     const std::string text = IntelHexText(flash);
     std::string error;
-    const bool written = path == "-" ? fw::WriteToStream(STDOUT_FILENO, text, "standard output", &error)
-                                     : fw::ReplaceFile(path, text, fw::NonRegularFile::WriteAsStream, &error);
+    const bool written = path == "-" ? platform::WriteToStream(STDOUT_FILENO, text, "standard output", &error)
+                                     : platform::ReplaceFile(path, text, platform::NonRegularFile::WriteAsStream, &error);
     if (!written) {
         Say("the flash could not be written out: " + error);
         return false;

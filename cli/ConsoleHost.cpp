@@ -9,7 +9,7 @@
 
 namespace cli {
 
-ConsoleHost::ConsoleHost(fw::IPortBackend& port, SessionClock& clock, StatusPrinter& status, std::ostream& errors)
+ConsoleHost::ConsoleHost(platform::IPortBackend& port, SessionClock& clock, StatusPrinter& status, std::ostream& errors)
     : port_(port), clock_(clock), status_(status), errors_(errors)
 {
 }

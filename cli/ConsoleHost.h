@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "framework/MemorySettings.h"
+#include "platform/MemorySettings.h"
 #include "framework/Host.h"
 
 namespace cli {
@@ -20,7 +20,7 @@ class StatusPrinter;
 
 class ConsoleHost final : public fw::IHost {
 public:
-    ConsoleHost(fw::IPortBackend& port, SessionClock& clock, StatusPrinter& status, std::ostream& errors);
+    ConsoleHost(platform::IPortBackend& port, SessionClock& clock, StatusPrinter& status, std::ostream& errors);
 
     // Answers IDOK without showing anything. The dialog program only asks
     // for its first-run notice, which a run with a port set never does; if a
@@ -35,8 +35,8 @@ public:
     bool GetOpenFileName(CWnd* owner, const std::string& filter, std::string& path) override;
     void Sleep(std::uint32_t ms) override;
     std::int64_t NowMicroseconds() override;
-    fw::ISettingsStore& Settings() override { return settings_; }
-    fw::IPortBackend& Port() override { return port_; }
+    platform::ISettingsStore& Settings() override { return settings_; }
+    platform::IPortBackend& Port() override { return port_; }
     // After a stop signal (see StopSignals).
     bool StopRequested() override;
 
@@ -47,11 +47,11 @@ public:
     const std::string& LastMessage() const { return lastMessage_; }
 
 private:
-    fw::IPortBackend& port_;
+    platform::IPortBackend& port_;
     SessionClock& clock_;
     StatusPrinter& status_;
     std::ostream& errors_;
-    fw::MemorySettings settings_;
+    platform::MemorySettings settings_;
     std::optional<std::string> fileAnswer_;
     int faults_ = 0;
     std::string lastMessage_;

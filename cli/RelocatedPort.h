@@ -6,13 +6,13 @@
 // every other address passes through unchanged.
 #include <cstdint>
 
-#include "framework/PortIo.h"
+#include "platform/PortIo.h"
 
 namespace cli {
 
-class RelocatedPort final : public fw::IPortBackend {
+class RelocatedPort final : public platform::IPortBackend {
 public:
-    RelocatedPort(fw::IPortBackend& target, std::uint16_t from, std::uint16_t to)
+    RelocatedPort(platform::IPortBackend& target, std::uint16_t from, std::uint16_t to)
         : target_(target), from_(from), to_(to)
     {
     }
@@ -31,7 +31,7 @@ private:
                                                                      : address;
     }
 
-    fw::IPortBackend& target_;
+    platform::IPortBackend& target_;
     std::uint16_t from_;
     std::uint16_t to_;
 };

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "app/DelayFactors.h"
-#include "framework/IniFile.h"
+#include "platform/IniFile.h"
 #include "port/ParportList.h"
 
 namespace cli {
@@ -13,11 +13,11 @@ namespace {
 // Handed to the dialog unchanged, so that it takes the value as it takes it
 // in its own program: 0 (or none) becomes 1, values above 10 are used, and
 // negative or very large ones are capped.
-int StoredDelay(const fw::IniFile& stored, const char* entry) { return stored.GetInt(kSettingsSection, entry, 0); }
+int StoredDelay(const platform::IniFile& stored, const char* entry) { return stored.GetInt(kSettingsSection, entry, 0); }
 
 // Said once, since a delay far above 10 can make a run take hours. A missing
 // entry, or 0, gives the ordinary 1.
-std::optional<std::string> StoredDelayNote(const fw::IniFile& stored, const char* entry, const char* option)
+std::optional<std::string> StoredDelayNote(const platform::IniFile& stored, const char* entry, const char* option)
 {
     const int value = StoredDelay(stored, entry);
     if (value == 0 || (value >= kMinDelay && value <= kMaxDelay))
@@ -34,7 +34,7 @@ std::optional<std::string> StoredDelayNote(const fw::IniFile& stored, const char
 
 } // namespace
 
-std::variant<RunSettings, UsageError> ResolveRunSettings(const Options& options, const fw::IniFile& stored)
+std::variant<RunSettings, UsageError> ResolveRunSettings(const Options& options, const platform::IniFile& stored)
 {
     RunSettings settings{};
     if (options.port == PortChoice::Address || options.port == PortChoice::Device) {

@@ -9,11 +9,12 @@
 
 #include "cli/Options.h"
 
-namespace fw {
-class IniFile;
-}
 namespace hw {
 struct ParportInfo;
+}
+
+namespace platform {
+class IniFile;
 }
 
 namespace cli {
@@ -43,7 +44,7 @@ struct RunSettings {
 // either the run cannot start. A delay comes from its option (1 to 10), else
 // it is the stored value, which the dialog then takes as it always does.
 // A device named with --port is looked up in the kernel's list of ports.
-std::variant<RunSettings, UsageError> ResolveRunSettings(const Options& options, const fw::IniFile& stored);
+std::variant<RunSettings, UsageError> ResolveRunSettings(const Options& options, const platform::IniFile& stored);
 
 // The base address of /dev/parportN as the kernel reports it.
 std::variant<std::uint16_t, UsageError> DeviceBaseAddress(const std::string& device,

@@ -15,7 +15,7 @@
 #include "cli/SessionClock.h"
 #include "cli/StatusPrinter.h"
 #include "cli/StopSignals.h"
-#include "framework/SafeFile.h"
+#include "platform/SafeFile.h"
 #include "framework/ToolkitMessages.h"
 #include "framework/WinApp.h"
 #include "port/HardwarePort.h"
@@ -52,7 +52,7 @@ StatusPrinter::Style StatusStyle(const Options& options, int statusFd)
     return ::isatty(statusFd) ? StatusPrinter::Style::InPlace : StatusPrinter::Style::Lines;
 }
 
-int RunOnPort(const Options& options, const RunSettings& settings, fw::IPortBackend& port, SessionClock& clock)
+int RunOnPort(const Options& options, const RunSettings& settings, platform::IPortBackend& port, SessionClock& clock)
 {
     const bool statusOnErrors = ReadsToStandardOutput(options);
     std::ostream& statusStream = statusOnErrors ? std::cerr : std::cout;
@@ -84,10 +84,10 @@ int RunOnPort(const Options& options, const RunSettings& settings, fw::IPortBack
 int RunOnSimulatedChip(const Options& options, const RunSettings& settings, SessionClock& clock)
 {
     const sim::ChipFile chipFile = options.chipPath ? sim::ChipFile(*options.chipPath)
-                                                    : sim::ChipFile(sim::DefaultChipPath(), fw::MissingFolders::Create);
+                                                    : sim::ChipFile(sim::DefaultChipPath(), platform::MissingFolders::Create);
     // The dump would replace the chip it was read from, lock bits and all.
     if (options.command == Command::Read &&
-        fw::SameFile(options.file == kStandardInput ? "/dev/stdout" : options.file, chipFile.Path())) {
+        platform::SameFile(options.file == kStandardInput ? "/dev/stdout" : options.file, chipFile.Path())) {
         std::cerr << "brovik-cli: " << options.file << " is the chip file of this run (" << chipFile.Path()
                   << "); read the flash into another file\n";
         return kExitUsage;

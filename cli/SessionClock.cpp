@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "cli/StopSignals.h"
-#include "framework/Sleep.h"
+#include "platform/Sleep.h"
 
 namespace cli {
 namespace {
@@ -21,13 +21,13 @@ void SessionClock::Sleep(std::uint32_t ms)
         virtual_.Advance(ms);
         return;
     }
-    SleepUntil(fw::MonotonicMicroseconds() + static_cast<std::int64_t>(ms) * 1000);
+    SleepUntil(platform::MonotonicMicroseconds() + static_cast<std::int64_t>(ms) * 1000);
 }
 
 void SessionClock::SleepUntil(std::int64_t deadline)
 {
     for (;;) {
-        const std::int64_t now = fw::MonotonicMicroseconds();
+        const std::int64_t now = platform::MonotonicMicroseconds();
         std::int64_t end = deadline;
         if (StopSignals::Received() != 0) {
             if (!stopSeenAt_)
@@ -36,13 +36,13 @@ void SessionClock::SleepUntil(std::int64_t deadline)
         }
         if (now >= end)
             return;
-        fw::SleepUntil(std::min(end, now + kSliceMicroseconds));
+        platform::SleepUntil(std::min(end, now + kSliceMicroseconds));
     }
 }
 
 std::int64_t SessionClock::NowMicroseconds()
 {
-    return mode_ == Mode::Virtual ? virtual_.NowMicroseconds() : fw::MonotonicMicroseconds();
+    return mode_ == Mode::Virtual ? virtual_.NowMicroseconds() : platform::MonotonicMicroseconds();
 }
 
 } // namespace cli

@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <optional>
 
-#include "framework/Clock.h"
-#include "framework/VirtualClock.h"
+#include "platform/Clock.h"
+#include "platform/VirtualClock.h"
 
 namespace cli {
 
-class SessionClock final : public fw::IClock {
+class SessionClock final : public platform::IClock {
 public:
     enum class Mode { Real, Virtual };
     // How long a real sleep goes on after a stop signal: long enough for the
@@ -32,7 +32,7 @@ private:
     void SleepUntil(std::int64_t deadline);
 
     Mode mode_;
-    fw::VirtualClock virtual_;
+    platform::VirtualClock virtual_;
     std::optional<std::int64_t> stopSeenAt_;
 };
 

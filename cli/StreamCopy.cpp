@@ -12,7 +12,7 @@
 
 #include "cli/Options.h"
 #include "cli/StopSignals.h"
-#include "framework/SafeFile.h"
+#include "platform/SafeFile.h"
 
 namespace cli {
 
@@ -67,7 +67,7 @@ void StreamCopy::Copy(int fd, const std::string& name, std::size_t limit)
         if (n == 0)
             return;
         std::string writeError;
-        if (!fw::WriteToStream(copy_, std::string_view(buffer, static_cast<std::size_t>(n)), "the copy of " + name,
+        if (!platform::WriteToStream(copy_, std::string_view(buffer, static_cast<std::size_t>(n)), "the copy of " + name,
                                &writeError)) {
             error_ = name + " could not be kept: " + writeError;
             return;

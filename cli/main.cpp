@@ -10,8 +10,8 @@
 #include "cli/Options.h"
 #include "cli/RunSettings.h"
 #include "cli/Session.h"
-#include "framework/IniFile.h"
-#include "framework/StandardDescriptors.h"
+#include "platform/IniFile.h"
+#include "platform/StandardDescriptors.h"
 #include "res/Version.h"
 #include "sim/ChipFile.h"
 
@@ -27,7 +27,7 @@ int UsageFailure(const std::string& message)
 
 int main(int argc, char** argv)
 {
-    if (!fw::OpenNullOnClosedStandardDescriptors())
+    if (!platform::OpenNullOnClosedStandardDescriptors())
         return cli::kExitFailed;
     // A reader of the output that goes away (| head) must not stop a run
     // half-way with the target in programming mode.
@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     }
 
     // The dialog program's settings, whichever program reads them.
-    const fw::IniFile stored(fw::IniFile::DefaultPathFor("brovik"));
+    const platform::IniFile stored(platform::IniFile::DefaultPathFor("brovik"));
     if (const std::string problem = stored.Problem(); !problem.empty())
         std::cerr << "brovik-cli: the stored settings are not used: " << problem << '\n';
     if (options.help) {

@@ -8,12 +8,12 @@
 
 #include <iostream>
 
-#include "framework/AppName.h"
+#include "platform/AppName.h"
 #include "framework/Dialog.h"
-#include "framework/IniFile.h"
+#include "platform/IniFile.h"
 #include "framework/Presentation.h"
 #include "framework/QtBridge.h"
-#include "framework/Sleep.h"
+#include "platform/Sleep.h"
 
 namespace fw {
 namespace {
@@ -39,8 +39,8 @@ QStringList NameFilters(const std::string& filter)
 
 } // namespace
 
-DesktopHost::DesktopHost(IPortBackend& port, const std::string& iniPath)
-    : m_port(port), m_settings(std::make_unique<IniFile>(iniPath, MissingFolders::Create))
+DesktopHost::DesktopHost(platform::IPortBackend& port, const std::string& iniPath)
+    : m_port(port), m_settings(std::make_unique<platform::IniFile>(iniPath, platform::MissingFolders::Create))
 {
     m_settings->SetLockProblemHandler([this](const std::string& problem) { TellSettingsProblem(problem); });
 }
@@ -53,10 +53,10 @@ void DesktopHost::TellSettingsProblem(const std::string& problem)
     const std::string text = "The settings cannot be saved: " + problem + ".";
     // Before the application object there is no box to show.
     if (!QApplication::instance()) {
-        std::cerr << ApplicationName() << ": " << text << '\n';
+        std::cerr << platform::ApplicationName() << ": " << text << '\n';
         return;
     }
-    MessageBox(nullptr, text, ApplicationName(), MB_OK | MB_ICONEXCLAMATION);
+    MessageBox(nullptr, text, platform::ApplicationName(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 DesktopHost::~DesktopHost() = default;
@@ -109,8 +109,8 @@ bool DesktopHost::GetOpenFileName(CWnd* owner, const std::string& filter, std::s
 }
 
 void DesktopHost::Sleep(std::uint32_t ms) { SleepPresenting(ms); }
-std::int64_t DesktopHost::NowMicroseconds() { return MonotonicMicroseconds(); }
+std::int64_t DesktopHost::NowMicroseconds() { return platform::MonotonicMicroseconds(); }
 
-ISettingsStore& DesktopHost::Settings() { return *m_settings; }
+platform::ISettingsStore& DesktopHost::Settings() { return *m_settings; }
 
 } // namespace fw

@@ -9,15 +9,17 @@
 
 #include "framework/Host.h"
 
-namespace fw {
-
+namespace platform {
 class IniFile;
+}
+
+namespace fw {
 
 class DesktopHost final : public IHost {
 public:
     // iniPath is the settings file's default location: missing folders on
     // the way are made.
-    DesktopHost(IPortBackend& port, const std::string& iniPath);
+    DesktopHost(platform::IPortBackend& port, const std::string& iniPath);
     ~DesktopHost() override;
 
     INT_PTR RunModal(CDialog& dialog) override;
@@ -25,14 +27,14 @@ public:
     bool GetOpenFileName(CWnd* owner, const std::string& filter, std::string& path) override;
     void Sleep(std::uint32_t ms) override;
     std::int64_t NowMicroseconds() override;
-    ISettingsStore& Settings() override;
-    IPortBackend& Port() override { return m_port; }
+    platform::ISettingsStore& Settings() override;
+    platform::IPortBackend& Port() override { return m_port; }
 
 private:
     void TellSettingsProblem(const std::string& problem);
 
-    IPortBackend& m_port;
-    std::unique_ptr<IniFile> m_settings;
+    platform::IPortBackend& m_port;
+    std::unique_ptr<platform::IniFile> m_settings;
     std::string m_settingsProblemTold;
 };
 

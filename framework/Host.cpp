@@ -7,7 +7,7 @@ namespace fw {
 namespace {
 
 // Keeps nothing: every entry reads as its default.
-class NoSettings final : public ISettingsStore {
+class NoSettings final : public platform::ISettingsStore {
 public:
     int GetInt(const std::string&, const std::string&, int defaultValue) const override { return defaultValue; }
     bool WriteInt(const std::string&, const std::string&, int) override { return false; }
@@ -26,12 +26,12 @@ public:
         using namespace std::chrono;
         return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
     }
-    ISettingsStore& Settings() override { return m_noSettings; }
-    IPortBackend& Port() override { return m_noPort; }
+    platform::ISettingsStore& Settings() override { return m_noSettings; }
+    platform::IPortBackend& Port() override { return m_noPort; }
 
 private:
     NoSettings m_noSettings;
-    NoPortBackend m_noPort;
+    platform::NoPortBackend m_noPort;
 };
 
 FallbackHost& Fallback()

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/Clock.h"
-#include "framework/PortIo.h"
-#include "framework/SettingsStore.h"
+#include "platform/Clock.h"
+#include "platform/PortIo.h"
+#include "platform/SettingsStore.h"
 #include "framework/Types.h"
 
 class CWnd;
@@ -16,7 +16,7 @@ class CDialog;
 
 namespace fw {
 
-class IHost : public IClock {
+class IHost : public platform::IClock {
 public:
     ~IHost() override = default;
 
@@ -29,7 +29,7 @@ public:
     // Suspends the calling thread for ms milliseconds.
     virtual void Sleep(std::uint32_t ms) = 0;
 
-    virtual ISettingsStore& Settings() = 0;
+    virtual platform::ISettingsStore& Settings() = 0;
     int GetProfileInt(const std::string& section, const std::string& entry, int defaultValue)
     {
         return Settings().GetInt(section, entry, defaultValue);
@@ -39,7 +39,7 @@ public:
         return Settings().WriteInt(section, entry, value);
     }
 
-    virtual IPortBackend& Port() = 0;
+    virtual platform::IPortBackend& Port() = 0;
 
     // Whether the person running the program asked the operation in progress
     // to stop. A host that offers no way to ask says no, and its operations
@@ -51,5 +51,11 @@ IHost& CurrentHost();
 // Installs host as the current one (null restores the built-in fallback host,
 // which answers nothing and reaches no port); returns the previous one.
 IHost* InstallHost(IHost* host);
+
+// Byte-wide port access through the current host's port back end.
+int _inp(std::uint16_t address);
+int _outp(std::uint16_t address, int value);
+// Unreachable of the current host's port back end.
+bool PortUnreachable(std::uint16_t address);
 
 } // namespace fw

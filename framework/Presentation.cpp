@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "framework/Host.h"
-#include "framework/Sleep.h"
+#include "platform/Sleep.h"
 #include "framework/WindowImpl.h"
 
 namespace fw {
@@ -66,13 +66,13 @@ void PresentIfFrameDue()
 
 void SleepPresenting(std::uint32_t ms)
 {
-    SleepPresentingUntil(MonotonicMicroseconds() + std::int64_t{ms} * 1000);
+    SleepPresentingUntil(platform::MonotonicMicroseconds() + std::int64_t{ms} * 1000);
 }
 
 void SleepPresentingUntil(std::int64_t deadline)
 {
     PresentPaints();
-    while (!SleepUntil(deadline)) {
+    while (!platform::SleepUntil(deadline)) {
     }
 }
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/AppName.h"
+#include "platform/AppName.h"
 
 namespace {
 
@@ -79,10 +79,10 @@ void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
                          "%s: a Wayland display was found (WAYLAND_DISPLAY=%s), but Qt's Wayland plugin is not "
                          "installed; install the Debian package qt6-wayland, or set QT_QPA_PLATFORM=xcb to use X "
                          "instead\n",
-                         fw::ApplicationName().c_str(), qgetenv("WAYLAND_DISPLAY").constData());
+                         platform::ApplicationName().c_str(), qgetenv("WAYLAND_DISPLAY").constData());
         else
             std::fprintf(stderr, "%s: no display found; set DISPLAY or WAYLAND_DISPLAY, or use brovik-cli\n",
-                         fw::ApplicationName().c_str());
+                         platform::ApplicationName().c_str());
         std::fflush(stderr);
         std::_Exit(1);
     }

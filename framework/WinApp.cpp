@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-#include "framework/AppName.h"
+#include "platform/AppName.h"
 #include "framework/Host.h"
 #include "framework/ToolkitMessages.h"
 #include "framework/Wnd.h"
@@ -53,7 +53,7 @@ BOOL CWinApp::OnCommand(UINT id)
 
 void CWinApp::OnHelp()
 {
-    fw::CurrentHost().MessageBox(m_pMainWnd, HelpText(), fw::ApplicationName() + " Help", MB_ICONINFORMATION);
+    fw::CurrentHost().MessageBox(m_pMainWnd, HelpText(), platform::ApplicationName() + " Help", MB_ICONINFORMATION);
 }
 
 void CWinApp::Enable3dControls()

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "framework/AppName.h"
+#include "platform/AppName.h"
 #include "framework/Host.h"
 #include "framework/Menu.h"
 #include "framework/Window.h"
@@ -214,7 +214,7 @@ CMenu* CWnd::GetSystemMenu(BOOL) const { return fw::window::SystemMenu(m_hWnd); 
 
 int CWnd::MessageBox(const std::string& text, const std::string& caption, UINT type)
 {
-    return fw::CurrentHost().MessageBox(this, text, caption.empty() ? fw::ApplicationName() : caption, type);
+    return fw::CurrentHost().MessageBox(this, text, caption.empty() ? platform::ApplicationName() : caption, type);
 }
 
 CWnd* FromHandle(HWND hWnd) { return fw::window::PermanentWrapper(hWnd); }

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app/BrovikDlg.h"
-#include "framework/File.h"
+#include "framework/FileError.h"
 #include "framework/FileDialog.h"
 #include "res/Texts.h"
 
@@ -51,7 +51,7 @@ void CBrovikDlg::LoadHexFile(const std::string& path)
         // as it could be read: the parser must not see the earlier bytes behind it.
         m_fileLength = file.Read(m_pFileBuffer, static_cast<UINT>(length));
     } catch (const CFileException& fault) {
-        fault.ReportError();
+        fw::ReportFileError(fault);
         return;
     }
 

@@ -21,7 +21,7 @@
 #define sigev_notify_thread_id _sigev_un._tid
 #endif
 
-#include "framework/AppName.h"
+#include "platform/AppName.h"
 #include "framework/Host.h"
 #include "port/ParallelPort.h"
 
@@ -264,7 +264,7 @@ void HardwarePortBackend::Reach(Port& port)
     } else {
         reasons.push_back(direct == -EPERM ? std::string("Direct port I/O is not permitted for this program.")
                                            : std::string("Direct port I/O failed: ") + std::strerror(-direct) + ".");
-        remedies.push_back("run " + fw::ApplicationName() + " as root or with the CAP_SYS_RAWIO capability");
+        remedies.push_back("run " + platform::ApplicationName() + " as root or with the CAP_SYS_RAWIO capability");
     }
     ReportUnreachable(port, reasons, remedies);
 }
@@ -284,7 +284,7 @@ void HardwarePortBackend::ReportUnreachable(Port& port, const std::vector<std::s
             text += "- " + remedy + "\n";
     }
     text.pop_back();
-    fw::CurrentHost().MessageBox(nullptr, text, fw::ApplicationName(), MB_OK | MB_ICONEXCLAMATION);
+    fw::CurrentHost().MessageBox(nullptr, text, platform::ApplicationName(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 } // namespace hw

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/PortIo.h"
+#include "platform/PortIo.h"
 #include "port/ParportList.h"
 
 namespace hw {
@@ -49,7 +49,7 @@ public:
     void Outb(std::uint16_t address, std::uint8_t value) override;
 };
 
-class HardwarePortBackend final : public fw::IPortBackend {
+class HardwarePortBackend final : public platform::IPortBackend {
 public:
     // On the running kernel.
     HardwarePortBackend();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "port/ParallelPort.h"
 
-#include "framework/PortIo.h"
+#include "framework/Host.h"
 
 namespace {
 constexpr int kStatusMask = 0x80;   // Busy is inverted by the port

@@ -6,7 +6,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include "framework/SafeFile.h"
+#include "platform/SafeFile.h"
 
 namespace sim {
 namespace {
@@ -32,12 +32,12 @@ ChipFileLoad ChipFile::Load() const
 {
     std::string bytes;
     std::string error;
-    switch (fw::ReadRegularFile(path_, kChipFileSize, bytes, &error)) {
-    case fw::ReadResult::Missing:
+    switch (platform::ReadRegularFile(path_, kChipFileSize, bytes, &error)) {
+    case platform::ReadResult::Missing:
         return {ChipContents{}, {}};
-    case fw::ReadResult::Failed:
+    case platform::ReadResult::Failed:
         return {std::nullopt, ChipFileError(path_, error)};
-    case fw::ReadResult::Read:
+    case platform::ReadResult::Read:
         break;
     }
     if (bytes.size() != kChipFileSize) {
@@ -59,7 +59,7 @@ bool ChipFile::Save(const ChipContents& contents, std::string* error) const
         return false;
     }
     std::string folderError;
-    if (folders_ == fw::MissingFolders::Create && !fw::MakeFoldersFor(path_, &folderError)) {
+    if (folders_ == platform::MissingFolders::Create && !platform::MakeFoldersFor(path_, &folderError)) {
         if (error)
             *error = ChipFileError(path_, folderError);
         return false;
@@ -67,7 +67,7 @@ bool ChipFile::Save(const ChipContents& contents, std::string* error) const
     std::string bytes(contents.flash.begin(), contents.flash.end());
     bytes.push_back(static_cast<char>(contents.lockBits & kLockBitsMask));
     std::string replaceError;
-    if (fw::ReplaceFile(path_, bytes, fw::NonRegularFile::Refuse, &replaceError))
+    if (platform::ReplaceFile(path_, bytes, platform::NonRegularFile::Refuse, &replaceError))
         return true;
     if (error)
         *error = ChipFileError(path_, replaceError);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "sim/ChipFileCommands.h"
 
-#include "framework/AppName.h"
+#include "platform/AppName.h"
 #include "framework/Host.h"
 #include "framework/Wnd.h"
 
@@ -10,7 +10,7 @@ namespace {
 
 void ShowError(const std::string& text)
 {
-    fw::CurrentHost().MessageBox(nullptr, text, fw::ApplicationName(), MB_OK | MB_ICONHAND);
+    fw::CurrentHost().MessageBox(nullptr, text, platform::ApplicationName(), MB_OK | MB_ICONHAND);
 }
 
 } // namespace

@@ -4,15 +4,15 @@
 namespace sim {
 
 ChipOperation::ChipOperation(const ChipFile& file, TargetChip& chip)
-    : file_(file), chip_(chip), lock_(file.Path(), fw::FileLock::Wait::No, file.Folders())
+    : file_(file), chip_(chip), lock_(file.Path(), platform::FileLock::Wait::No, file.Folders())
 {
     // Nothing runs unlocked: another run could not see this one.
-    if (lock_.GetState() == fw::FileLock::State::Unavailable) {
+    if (lock_.GetState() == platform::FileLock::State::Unavailable) {
         problem_ = "the simulated chip " + file.Path() + " cannot be locked, so it is not used: " + lock_.Error();
         finished_ = true;
         return;
     }
-    if (lock_.GetState() == fw::FileLock::State::InUse) {
+    if (lock_.GetState() == platform::FileLock::State::InUse) {
         start_ = Start::InUse;
         problem_ = "the simulated chip " + file.Path() + " is in use by another program; try again when it has finished";
         finished_ = true;

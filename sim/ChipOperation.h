@@ -9,7 +9,7 @@
 // operation does not start.
 #include <string>
 
-#include "framework/FileLock.h"
+#include "platform/FileLock.h"
 #include "sim/ChipFile.h"
 #include "sim/TargetChip.h"
 
@@ -41,7 +41,7 @@ public:
 private:
     const ChipFile& file_;
     TargetChip& chip_;
-    fw::FileLock lock_;
+    platform::FileLock lock_;
     Start start_ = Start::Refused;
     std::string problem_;
     ChipContents loaded_;

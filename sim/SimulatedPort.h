@@ -7,13 +7,13 @@
 #include <optional>
 #include <vector>
 
-#include "framework/PortIo.h"
+#include "platform/PortIo.h"
 #include "sim/Adapter.h"
 #include "sim/TargetChip.h"
 
 namespace sim {
 
-class SimulatedPort final : public fw::IPortBackend {
+class SimulatedPort final : public platform::IPortBackend {
 public:
     static constexpr std::uint8_t kPowerUpData = 0x00;
     static constexpr std::uint8_t kPowerUpControl = 0x0C;

@@ -3,7 +3,7 @@
 
 namespace sim {
 
-SimulatedRig::SimulatedRig(fw::IClock& clock, std::span<const std::uint16_t> bases, const ChipContents& contents,
+SimulatedRig::SimulatedRig(platform::IClock& clock, std::span<const std::uint16_t> bases, const ChipContents& contents,
                            const ChipFaults& faults)
     : chip(clock, contents, faults), port(chip)
 {

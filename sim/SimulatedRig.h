@@ -12,7 +12,7 @@
 namespace sim {
 
 struct SimulatedRig {
-    SimulatedRig(fw::IClock& clock, std::span<const std::uint16_t> bases, const ChipContents& contents = {},
+    SimulatedRig(platform::IClock& clock, std::span<const std::uint16_t> bases, const ChipContents& contents = {},
                  const ChipFaults& faults = {});
     SimulatedRig(const SimulatedRig&) = delete;
     SimulatedRig& operator=(const SimulatedRig&) = delete;

@@ -38,7 +38,7 @@ std::uint16_t CodeAddress(std::uint8_t byte0, std::uint8_t byte1)
 
 } // namespace
 
-TargetChip::TargetChip(fw::IClock& clock, ChipContents contents, ChipFaults faults)
+TargetChip::TargetChip(platform::IClock& clock, ChipContents contents, ChipFaults faults)
     : clock_(clock), contents_(std::move(contents)), faults_(faults)
 {
     contents_.lockBits &= kLockBitsMask;

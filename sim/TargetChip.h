@@ -7,7 +7,7 @@
 #include <functional>
 #include <limits>
 
-#include "framework/Clock.h"
+#include "platform/Clock.h"
 #include "sim/ChipContents.h"
 #include "sim/ChipFaults.h"
 
@@ -34,7 +34,7 @@ public:
 
     // The chip starts running (reset-control high, SCK and MOSI low) until
     // its inputs are first driven.
-    explicit TargetChip(fw::IClock& clock, ChipContents contents = {}, ChipFaults faults = {});
+    explicit TargetChip(platform::IClock& clock, ChipContents contents = {}, ChipFaults faults = {});
 
     void SetInputs(const ChipInputs& inputs);
     // The level on the MISO line: high when nothing drives it.
@@ -66,7 +66,7 @@ private:
     bool Erasing(std::int64_t now) const { return now < eraseEndsAt_; }
     void Notify(bool miso) const;
 
-    fw::IClock& clock_;
+    platform::IClock& clock_;
     ChipContents contents_;
     ChipFaults faults_;
     ChipInputs inputs_;

@@ -20,7 +20,7 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "framework/Sleep.h"
+#include "platform/Sleep.h"
 #include "sim/ChipFile.h"
 #include "sim/ppdev/GuestMarks.h"
 #include "sim/ppdev/PpdevChipPort.h"
@@ -71,7 +71,7 @@ private:
     std::array<std::atomic<int>, kMaxPorts> fds_;
     std::optional<WireJournal> journal_;
     std::optional<GuestMarks> marks_;
-    fw::MonotonicClock clock_;
+    platform::MonotonicClock clock_;
     std::int64_t lastAccess_ = 0;
     std::mutex mutex_;
 };

@@ -39,7 +39,7 @@ std::uint8_t& Byte(void* argument) { return *static_cast<std::uint8_t*>(argument
 
 } // namespace
 
-PpdevChipPort::PpdevChipPort(fw::IClock& clock, const sim::ChipContents& contents, PortFault fault, int index,
+PpdevChipPort::PpdevChipPort(platform::IClock& clock, const sim::ChipContents& contents, PortFault fault, int index,
                              WireJournal* journal)
     : clock_(clock), rig_(clock, kBases, contents, FaultsOfChip(fault)), fault_(fault), index_(index),
       journal_(journal)

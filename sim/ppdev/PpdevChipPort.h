@@ -13,7 +13,7 @@
 // lines round; while they are inputs nothing drives them and they read high.
 #include <cstdint>
 
-#include "framework/Clock.h"
+#include "platform/Clock.h"
 #include "sim/ChipContents.h"
 #include "sim/SimulatedRig.h"
 #include "sim/ppdev/WireJournal.h"
@@ -35,7 +35,7 @@ public:
     static constexpr std::uint8_t kResetControl = 0x0C;
 
     // journal may be null; index names the port in it.
-    PpdevChipPort(fw::IClock& clock, const sim::ChipContents& contents, PortFault fault, int index,
+    PpdevChipPort(platform::IClock& clock, const sim::ChipContents& contents, PortFault fault, int index,
                   WireJournal* journal);
     PpdevChipPort(const PpdevChipPort&) = delete;
     PpdevChipPort& operator=(const PpdevChipPort&) = delete;
@@ -56,7 +56,7 @@ private:
     std::uint8_t ControlSignals();
     void Journal(JournalKind kind, std::uint8_t value);
 
-    fw::IClock& clock_;
+    platform::IClock& clock_;
     sim::SimulatedRig rig_;
     const PortFault fault_;
     const int index_;

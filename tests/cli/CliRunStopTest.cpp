@@ -14,7 +14,7 @@
 #include "cli/SessionClock.h"
 #include "cli/StatusPrinter.h"
 #include "cli/StopSignals.h"
-#include "framework/SafeFile.h"
+#include "platform/SafeFile.h"
 #include "port/ParallelPort.h"
 #include "sim/SimulatedRig.h"
 #include "tests/support/TempDir.h"
@@ -40,7 +40,7 @@ TEST(CliRunStop, SigintDuringProgramReleasesTheTargetAndNamesTheNextAddress)
     for (std::size_t i = 0; i < image.size(); ++i)
         image[i] = static_cast<std::uint8_t>(i + 1);
     test::TempDir dir;
-    ASSERT_TRUE(fw::ReplaceFile(dir.File("image.hex"), cli::IntelHexText(image), fw::NonRegularFile::Refuse));
+    ASSERT_TRUE(platform::ReplaceFile(dir.File("image.hex"), cli::IntelHexText(image), platform::NonRegularFile::Refuse));
 
     // The signal comes while the chip takes byte 99, as a person's Ctrl-C would.
     sim::PinLevels last{};

@@ -20,7 +20,7 @@ using cli::StatusPrinter;
 
 class ConsoleHostTest : public ::testing::Test {
 protected:
-    fw::NoPortBackend port;
+    platform::NoPortBackend port;
     SessionClock clock{SessionClock::Mode::Virtual};
     // Both streams in one, to see what comes before what.
     std::ostringstream terminal;

@@ -9,7 +9,7 @@ namespace {
 
 TEST(RelocatedPortTest, OnlyTheThreeRegistersAtTheDialogsBaseMove)
 {
-    fw::NoPortBackend nothing;
+    platform::NoPortBackend nothing;
     test::RecordingPort recorded(nothing);
     cli::RelocatedPort moved(recorded, 0x378, 0xD010);
     const std::pair<std::uint16_t, std::uint16_t> cases[] = {
@@ -30,7 +30,7 @@ TEST(RelocatedPortTest, OnlyTheThreeRegistersAtTheDialogsBaseMove)
 }
 
 // Could not reach one address.
-class UnreachableAt final : public fw::IPortBackend {
+class UnreachableAt final : public platform::IPortBackend {
 public:
     explicit UnreachableAt(std::uint16_t address) : address_(address) {}
     std::uint8_t In(std::uint16_t) override { return 0xFF; }

@@ -10,7 +10,7 @@
 #include "tests/support/TempDir.h"
 
 #include "cli/RunSettings.h"
-#include "framework/IniFile.h"
+#include "platform/IniFile.h"
 #include "port/ParportList.h"
 
 namespace {
@@ -21,13 +21,13 @@ using cli::PortChoice;
 class RunSettingsTest : public ::testing::Test {
 protected:
 
-    fw::IniFile Stored(const std::string& text) const
+    platform::IniFile Stored(const std::string& text) const
     {
         const fs::path path = dir_ / "brovik.INI";
         fs::remove(path);
         if (!text.empty())
             std::ofstream(path, std::ios::binary) << text;
-        return fw::IniFile(path.string());
+        return platform::IniFile(path.string());
     }
 
     test::TempDir temp_;
@@ -75,7 +75,7 @@ TEST_F(RunSettingsTest, WithoutAUsablePortTheRunCannotStart)
 {
     for (const char* stored : {"", "[BROVIK]\nLPT PORT=0\n", "[BROVIK]\nLPT PORT=4\n", "[OTHER]\nLPT PORT=1\n"}) {
         SCOPED_TRACE(stored);
-        const fw::IniFile ini = Stored(stored);
+        const platform::IniFile ini = Stored(stored);
         const auto resolved = cli::ResolveRunSettings(cli::Options{}, ini);
         const auto* error = std::get_if<cli::UsageError>(&resolved);
         ASSERT_NE(error, nullptr);

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/AppName.h"
+#include "platform/AppName.h"
 #include "tests/support/MainDialogFixture.h"
 
 namespace devtest {
@@ -103,7 +103,7 @@ protected:
     {
         EXPECT_EQ(host.BoxTexts(), texts);
         for (const test::ShownBox& box : host.boxes) {
-            EXPECT_EQ(box.caption, fw::ApplicationName()) << box.text;
+            EXPECT_EQ(box.caption, platform::ApplicationName()) << box.text;
             EXPECT_EQ(box.icon, 0u) << box.text;
         }
     }

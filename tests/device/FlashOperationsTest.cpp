@@ -32,9 +32,9 @@ constexpr std::uint8_t kMisoBit = 0x40;
 // Passes every access on, but while `forced` gives a level the status
 // register reads MISO at that level: a flash cell or a contact that fails
 // in a way the simulated chip itself does not.
-class MisoOverridePort final : public fw::IPortBackend {
+class MisoOverridePort final : public platform::IPortBackend {
 public:
-    MisoOverridePort(fw::IPortBackend& target, std::function<std::optional<bool>()> forced)
+    MisoOverridePort(platform::IPortBackend& target, std::function<std::optional<bool>()> forced)
         : m_target(target), m_forced(std::move(forced))
     {
     }
@@ -52,7 +52,7 @@ public:
     void Out(std::uint16_t address, std::uint8_t value) override { m_target.Out(address, value); }
 
 private:
-    fw::IPortBackend& m_target;
+    platform::IPortBackend& m_target;
     std::function<std::optional<bool>()> m_forced;
 };
 

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/SafeFile.h"
+#include "platform/SafeFile.h"
 #include "tests/support/FileChecks.h"
 #include "tests/support/TempDir.h"
 
@@ -57,7 +57,7 @@ TEST_F(SafeFileTest, ASymlinkIsFollowedToItsTargetAndStays)
     fs::create_symlink(dir / "first", dir / "second");
 
     std::string error;
-    ASSERT_TRUE(fw::ReplaceFile((dir / "second").string(), "new", fw::NonRegularFile::Refuse, &error)) << error;
+    ASSERT_TRUE(platform::ReplaceFile((dir / "second").string(), "new", platform::NonRegularFile::Refuse, &error)) << error;
     EXPECT_TRUE(fs::is_symlink(dir / "second"));
     EXPECT_TRUE(fs::is_symlink(dir / "first"));
     EXPECT_EQ(ReadFileBytes(dir / "dotfiles/real.ini"), "new");
@@ -67,7 +67,7 @@ TEST_F(SafeFileTest, ASymlinkIsFollowedToItsTargetAndStays)
 TEST_F(SafeFileTest, ALinkToNothingYetCreatesItsTarget)
 {
     fs::create_symlink("target.bin", dir / "link.bin");
-    ASSERT_TRUE(fw::ReplaceFile((dir / "link.bin").string(), "made", fw::NonRegularFile::Refuse));
+    ASSERT_TRUE(platform::ReplaceFile((dir / "link.bin").string(), "made", platform::NonRegularFile::Refuse));
     EXPECT_TRUE(fs::is_symlink(dir / "link.bin"));
     EXPECT_EQ(ReadFileBytes(dir / "target.bin"), "made");
 }
@@ -94,7 +94,7 @@ TEST_F(SafeFileTest, ANewFileGetsTheUmasksModeAndAnExistingOneKeepsItsOwn)
             ASSERT_EQ(::chmod(path.c_str(), *c.existing), 0);
         }
         const ScopedUmask mask(c.umask);
-        ASSERT_TRUE(fw::ReplaceFile(path.string(), "new", fw::NonRegularFile::Refuse));
+        ASSERT_TRUE(platform::ReplaceFile(path.string(), "new", platform::NonRegularFile::Refuse));
         EXPECT_EQ(ModeOf(path) & 07777, c.expected);
         EXPECT_EQ(ReadFileBytes(path), "new");
     }
@@ -107,7 +107,7 @@ TEST_F(SafeFileTest, AnExistingFileKeepsItsOwnerAndGroupWhereTheProcessMaySetThe
     const fs::path path = dir / "theirs.ini";
     WriteFileBytes(path, "old");
     ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
-    ASSERT_TRUE(fw::ReplaceFile(path.string(), "new", fw::NonRegularFile::Refuse));
+    ASSERT_TRUE(platform::ReplaceFile(path.string(), "new", platform::NonRegularFile::Refuse));
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, kNobody);
@@ -124,7 +124,7 @@ TEST_F(SafeFileTest, AFileItsOwnerMayNotWriteIsLeftAlone)
     // The verdict and the message come back through the exit status.
     EXPECT_TRUE(InChildAsOrdinaryUser([&] {
         std::string error;
-        const bool replaced = fw::ReplaceFile(path.string(), "new", fw::NonRegularFile::Refuse, &error);
+        const bool replaced = platform::ReplaceFile(path.string(), "new", platform::NonRegularFile::Refuse, &error);
         return !replaced && error == path.string() +
                                          " is read-only (mode 0444); it is left as it is. Make it writable "
                                          "(chmod u+w) to have it replaced";
@@ -140,16 +140,16 @@ TEST_F(SafeFileTest, AFolderOrFifoIsNeverReplaced)
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     struct Case {
         const char* name;
-        fw::NonRegularFile nonRegular;
+        platform::NonRegularFile nonRegular;
         const char* kind;
     };
-    for (const Case& c : {Case{"folder", fw::NonRegularFile::Refuse, "a folder"},
-                          Case{"folder", fw::NonRegularFile::WriteAsStream, "a folder"},
-                          Case{"fifo", fw::NonRegularFile::Refuse, "a FIFO (named pipe)"}}) {
+    for (const Case& c : {Case{"folder", platform::NonRegularFile::Refuse, "a folder"},
+                          Case{"folder", platform::NonRegularFile::WriteAsStream, "a folder"},
+                          Case{"fifo", platform::NonRegularFile::Refuse, "a FIFO (named pipe)"}}) {
         SCOPED_TRACE(c.name);
         const std::string path = (dir / c.name).string();
         std::string error;
-        EXPECT_FALSE(fw::ReplaceFile(path, "new", c.nonRegular, &error));
+        EXPECT_FALSE(platform::ReplaceFile(path, "new", c.nonRegular, &error));
         EXPECT_EQ(error, path + " is " + c.kind + ", not a regular file; it is left as it is");
     }
     EXPECT_TRUE(fs::is_directory(dir / "folder"));
@@ -164,7 +164,7 @@ TEST_F(SafeFileTest, AFifoTakesTheContentsAsAStream)
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     std::string error;
-    EXPECT_TRUE(fw::ReplaceFile(fifo.string(), "streamed", fw::NonRegularFile::WriteAsStream, &error)) << error;
+    EXPECT_TRUE(platform::ReplaceFile(fifo.string(), "streamed", platform::NonRegularFile::WriteAsStream, &error)) << error;
     char buffer[16] = {};
     EXPECT_EQ(::read(reader, buffer, sizeof buffer), 8);
     EXPECT_EQ(std::string(buffer), "streamed");
@@ -179,8 +179,8 @@ TEST_F(SafeFileTest, ADeviceNodeTakesTheContentsAsAStreamAndStays)
     const fs::path node = dir / "null";
     ASSERT_EQ(::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
     std::string error;
-    EXPECT_TRUE(fw::ReplaceFile(node.string(), "gone", fw::NonRegularFile::WriteAsStream, &error)) << error;
-    EXPECT_FALSE(fw::ReplaceFile(node.string(), "gone", fw::NonRegularFile::Refuse, &error));
+    EXPECT_TRUE(platform::ReplaceFile(node.string(), "gone", platform::NonRegularFile::WriteAsStream, &error)) << error;
+    EXPECT_FALSE(platform::ReplaceFile(node.string(), "gone", platform::NonRegularFile::Refuse, &error));
     EXPECT_EQ(error, node.string() + " is a device, not a regular file; it is left as it is");
     EXPECT_TRUE(S_ISCHR(ModeOf(node)));
     EXPECT_EQ(OtherNames(dir, {"null"}), std::vector<std::string>{});
@@ -197,7 +197,7 @@ TEST_F(SafeFileTest, AWriteThatFailsRemovesItsTemporaryFileAndKeepsTheOldOne)
         const rlimit limit{10, 10};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         std::string error;
-        const bool replaced = fw::ReplaceFile(path.string(), std::string(100, 'x'), fw::NonRegularFile::Refuse, &error);
+        const bool replaced = platform::ReplaceFile(path.string(), std::string(100, 'x'), platform::NonRegularFile::Refuse, &error);
         ::_exit(!replaced && error.find("File too large") != std::string::npos ? 0 : 1);
     }
     int status = 0;
@@ -220,7 +220,7 @@ TEST_F(SafeFileTest, LeftoversOfKilledRunsAreClearedAtTheNextWriteOfTheSameFile)
     for (const std::string& name : {ofKilledRun, ofRunningProgram, ofOtherFile})
         WriteFileBytes(dir / name, "half");
 
-    ASSERT_TRUE(fw::ReplaceFile((dir / "chip.bin").string(), "whole", fw::NonRegularFile::Refuse));
+    ASSERT_TRUE(platform::ReplaceFile((dir / "chip.bin").string(), "whole", platform::NonRegularFile::Refuse));
     EXPECT_FALSE(fs::exists(dir / ofKilledRun));
     EXPECT_TRUE(fs::exists(dir / ofRunningProgram));
     EXPECT_TRUE(fs::exists(dir / ofOtherFile)) << "only the leftovers of the file written go";
@@ -235,17 +235,17 @@ TEST_F(SafeFileTest, ReadingTakesOnlyRegularFilesAndNeverWaits)
     fs::create_symlink("small", dir / "link");
     struct Case {
         const char* name;
-        fw::ReadResult result;
+        platform::ReadResult result;
         std::string contents;
         std::string error;  // after the path
     };
     const Case cases[] = {
-        {"small", fw::ReadResult::Read, "small", ""},
-        {"link", fw::ReadResult::Read, "small", ""},
-        {"missing", fw::ReadResult::Missing, "", ""},
-        {"fifo", fw::ReadResult::Failed, "", " is a FIFO (named pipe), not a regular file; it is left as it is"},
-        {"folder", fw::ReadResult::Failed, "", " is a folder, not a regular file; it is left as it is"},
-        {"big", fw::ReadResult::Failed, "", " is 101 bytes long, more than the 100 bytes it may hold"},
+        {"small", platform::ReadResult::Read, "small", ""},
+        {"link", platform::ReadResult::Read, "small", ""},
+        {"missing", platform::ReadResult::Missing, "", ""},
+        {"fifo", platform::ReadResult::Failed, "", " is a FIFO (named pipe), not a regular file; it is left as it is"},
+        {"folder", platform::ReadResult::Failed, "", " is a folder, not a regular file; it is left as it is"},
+        {"big", platform::ReadResult::Failed, "", " is 101 bytes long, more than the 100 bytes it may hold"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,7 +253,7 @@ TEST_F(SafeFileTest, ReadingTakesOnlyRegularFilesAndNeverWaits)
         std::string contents = "before";
         std::string error;
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(fw::ReadRegularFile(path, 100, contents, &error), c.result);
+        EXPECT_EQ(platform::ReadRegularFile(path, 100, contents, &error), c.result);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
         EXPECT_EQ(contents, c.contents);
         EXPECT_EQ(error, c.error.empty() ? "" : path + c.error);

@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/FileLock.h"
-#include "framework/ReplaceSeam.h"
-#include "framework/SafeFile.h"
+#include "platform/FileLock.h"
+#include "platform/ReplaceSeam.h"
+#include "platform/SafeFile.h"
 #include "tests/support/FileChecks.h"
 #include "tests/support/TempDir.h"
 
@@ -116,7 +116,7 @@ TEST_F(SharedFolderTest, ALinkIsFollowedOnlyWhenItsOwnerMayChooseWhereItLeads)
         }
 
         std::string error;
-        EXPECT_EQ(fw::ReplaceFile(link.string(), "new", fw::NonRegularFile::Refuse, &error), c.followed) << error;
+        EXPECT_EQ(platform::ReplaceFile(link.string(), "new", platform::NonRegularFile::Refuse, &error), c.followed) << error;
         EXPECT_EQ(ReadFileBytes(target), c.followed ? "new" : "old");
         EXPECT_EQ(error, c.followed ? "" : PlantedLinkError(link));
         EXPECT_TRUE(fs::is_symlink(link)) << "the link stays either way";
@@ -137,18 +137,18 @@ TEST_F(SharedFolderTest, APlantedLinkAnywhereOnTheWayIsRefused)
     struct Case {
         fs::path path;
         fs::path link;
-        fw::NonRegularFile nonRegular;
+        platform::NonRegularFile nonRegular;
     };
-    for (const Case& c : {Case{shared / "dump.hex", shared / "dump.hex", fw::NonRegularFile::WriteAsStream},
-                          Case{shared / "folder/secret", shared / "folder", fw::NonRegularFile::Refuse},
-                          Case{shared / "device", shared / "device", fw::NonRegularFile::WriteAsStream},
-                          Case{shared / "chip.bin", shared / "chip.bin", fw::NonRegularFile::Refuse}}) {
+    for (const Case& c : {Case{shared / "dump.hex", shared / "dump.hex", platform::NonRegularFile::WriteAsStream},
+                          Case{shared / "folder/secret", shared / "folder", platform::NonRegularFile::Refuse},
+                          Case{shared / "device", shared / "device", platform::NonRegularFile::WriteAsStream},
+                          Case{shared / "chip.bin", shared / "chip.bin", platform::NonRegularFile::Refuse}}) {
         SCOPED_TRACE(c.path.string());
         std::string error;
-        EXPECT_FALSE(fw::ReplaceFile(c.path.string(), "dump", c.nonRegular, &error));
+        EXPECT_FALSE(platform::ReplaceFile(c.path.string(), "dump", c.nonRegular, &error));
         EXPECT_EQ(error, PlantedLinkError(c.link));
         // The default locations make folders; not through such a link.
-        EXPECT_FALSE(fw::MakeFoldersFor(c.path.string(), &error));
+        EXPECT_FALSE(platform::MakeFoldersFor(c.path.string(), &error));
         EXPECT_EQ(error, PlantedLinkError(c.link));
     }
     EXPECT_EQ(TemporaryFilesIn(shared), 0u);
@@ -176,7 +176,7 @@ TEST_F(SharedFolderTest, AFileSwappedForALinkBeforeTheRenameIsNotReplaced)
             }));
         }
         int hookCalls = 0;
-        fw::SetBeforeReplaceHook([&] {
+        platform::SetBeforeReplaceHook([&] {
             ++hookCalls;
             if (existedBefore) {
                 swapForLink();
@@ -185,8 +185,8 @@ TEST_F(SharedFolderTest, AFileSwappedForALinkBeforeTheRenameIsNotReplaced)
             }
         });
         std::string error;
-        EXPECT_FALSE(fw::ReplaceFile(file.string(), "dump", fw::NonRegularFile::WriteAsStream, &error));
-        fw::SetBeforeReplaceHook({});
+        EXPECT_FALSE(platform::ReplaceFile(file.string(), "dump", platform::NonRegularFile::WriteAsStream, &error));
+        platform::SetBeforeReplaceHook({});
         EXPECT_EQ(hookCalls, 1);
         EXPECT_EQ(error, changed);
         EXPECT_TRUE(fs::is_symlink(file)) << "what they put there is left as it is";
@@ -204,10 +204,10 @@ TEST_F(SharedFolderTest, TheReplacedFileKeepsTheOwnerAndModeOfWhatWasThere)
     }));
     // The other user changes the mode after the first look; what is there
     // at the rename is what counts.
-    fw::SetBeforeReplaceHook([&] { ASSERT_TRUE(InChildAsOrdinaryUser([&] { return ::chmod(file.c_str(), 0640) == 0; })); });
+    platform::SetBeforeReplaceHook([&] { ASSERT_TRUE(InChildAsOrdinaryUser([&] { return ::chmod(file.c_str(), 0640) == 0; })); });
     std::string error;
-    EXPECT_TRUE(fw::ReplaceFile(file.string(), "dump", fw::NonRegularFile::Refuse, &error)) << error;
-    fw::SetBeforeReplaceHook({});
+    EXPECT_TRUE(platform::ReplaceFile(file.string(), "dump", platform::NonRegularFile::Refuse, &error)) << error;
+    platform::SetBeforeReplaceHook({});
     struct stat info {};
     ASSERT_EQ(::lstat(file.c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
@@ -241,9 +241,9 @@ TEST_F(SharedFolderTest, APlantedLockFileTakesNoLockAndSaysWhatToDo)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(c.plant());
-        for (const fw::FileLock::Wait wait : {fw::FileLock::Wait::No, fw::FileLock::Wait::Yes}) {
-            const fw::FileLock taken(chip, wait, fw::MissingFolders::Create);
-            EXPECT_EQ(taken.GetState(), fw::FileLock::State::Unavailable);
+        for (const platform::FileLock::Wait wait : {platform::FileLock::Wait::No, platform::FileLock::Wait::Yes}) {
+            const platform::FileLock taken(chip, wait, platform::MissingFolders::Create);
+            EXPECT_EQ(taken.GetState(), platform::FileLock::State::Unavailable);
             EXPECT_EQ(taken.Error(), c.error);
         }
         fs::remove(lock);
@@ -258,8 +258,8 @@ TEST_F(SharedFolderTest, ALockInAFolderTheUserMayNotWriteIsUnavailable)
     fs::permissions(folder, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     const std::string chip = (folder / "chip.bin").string();
     EXPECT_TRUE(InChildAsOrdinaryUser([&] {
-        const fw::FileLock taken(chip, fw::FileLock::Wait::No);
-        return taken.GetState() == fw::FileLock::State::Unavailable &&
+        const platform::FileLock taken(chip, platform::FileLock::Wait::No);
+        return taken.GetState() == platform::FileLock::State::Unavailable &&
                taken.Error() == "cannot open the lock file " + folder.string() +
                                     "/.chip.bin.lock: Permission denied; it must be possible to make it in the folder " +
                                     folder.string() +

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/StandardDescriptors.h"
+#include "platform/StandardDescriptors.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ TEST(StandardDescriptorsTest, ClosedOnesGetDevNullAndOpenOnesAreKept)
             }
             ::close(keep[0]);
             ::close(keep[1]);
-            if (!fw::OpenNullOnClosedStandardDescriptors())
+            if (!platform::OpenNullOnClosedStandardDescriptors())
                 ::_exit(10);
             for (int fd = 0; fd < 3; ++fd) {
                 const int access = ::fcntl(fd, F_GETFL) & O_ACCMODE;

@@ -27,7 +27,7 @@
 #include "app/Brovik.h"
 #include "app/BrovikDlg.h"
 #include "framework/Host.h"
-#include "framework/MemorySettings.h"
+#include "platform/MemorySettings.h"
 
 namespace {
 
@@ -53,15 +53,15 @@ public:
     }
     void Sleep(std::uint32_t) override {}
     std::int64_t NowMicroseconds() override { return ++m_now; }
-    fw::ISettingsStore& Settings() override { return m_settings; }
-    fw::IPortBackend& Port() override { return m_port; }
+    platform::ISettingsStore& Settings() override { return m_settings; }
+    platform::IPortBackend& Port() override { return m_port; }
 
     std::string chosenPath;
     std::vector<std::string> boxes;
 
 private:
-    fw::MemorySettings m_settings;
-    fw::NoPortBackend m_port;
+    platform::MemorySettings m_settings;
+    platform::NoPortBackend m_port;
     std::int64_t m_now = 0;
 };
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/IniFile.h"
+#include "platform/IniFile.h"
 
 namespace {
 
@@ -66,13 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int value = 0;
     std::from_chars(f[4].data(), f[4].data() + f[4].size(), value);
 
-    const int otherBefore = fw::IniFile::ParseInt(text, otherSection, otherEntry, -1);
-    const auto written = fw::IniFile::WithInt(text, section, entry, value);
+    const int otherBefore = platform::IniFile::ParseInt(text, otherSection, otherEntry, -1);
+    const auto written = platform::IniFile::WithInt(text, section, entry, value);
     if (!written)
         return 0;
-    Check(fw::IniFile::ParseInt(*written, section, entry, ~value) == value);
+    Check(platform::IniFile::ParseInt(*written, section, entry, ~value) == value);
     if (Normalised(otherSection) != Normalised(section) || Normalised(otherEntry) != Normalised(entry))
-        Check(fw::IniFile::ParseInt(*written, otherSection, otherEntry, -1) == otherBefore);
-    Check(fw::IniFile::WithInt(*written, section, entry, value) == written);
+        Check(platform::IniFile::ParseInt(*written, otherSection, otherEntry, -1) == otherBefore);
+    Check(platform::IniFile::WithInt(*written, section, entry, value) == written);
     return 0;
 }

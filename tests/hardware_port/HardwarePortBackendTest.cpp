@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/AppName.h"
+#include "platform/AppName.h"
 #include "framework/Host.h"
-#include "framework/MemorySettings.h"
+#include "platform/MemorySettings.h"
 #include "framework/Setup.h"
 #include "port/HardwarePort.h"
 
@@ -117,13 +117,13 @@ public:
     }
     bool GetOpenFileName(CWnd*, const std::string&, std::string&) override { return false; }
     void Sleep(std::uint32_t) override {}
-    fw::ISettingsStore& Settings() override { return settings_; }
-    fw::IPortBackend& Port() override { return noPort_; }
+    platform::ISettingsStore& Settings() override { return settings_; }
+    platform::IPortBackend& Port() override { return noPort_; }
     std::int64_t NowMicroseconds() override { return 0; }
 
 private:
-    fw::MemorySettings settings_;
-    fw::NoPortBackend noPort_;
+    platform::MemorySettings settings_;
+    platform::NoPortBackend noPort_;
 };
 
 class HardwarePortTest : public ::testing::Test {
@@ -233,7 +233,7 @@ TEST_P(UnreachablePortTest, TellsTheUserOnceAndReachesNothing)
     EXPECT_EQ(system_.calls, c.attempts);
     ASSERT_EQ(host_.boxes.size(), 1u);
     const Box& box = host_.boxes[0];
-    EXPECT_EQ(box.caption, fw::ApplicationName());
+    EXPECT_EQ(box.caption, platform::ApplicationName());
     EXPECT_EQ(box.type, MB_OK | MB_ICONEXCLAMATION);
     for (const std::string& words : c.said)
         EXPECT_NE(box.text.find(words), std::string::npos) << "missing \"" << words << "\" in:\n" << box.text;

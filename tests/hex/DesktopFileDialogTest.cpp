@@ -46,7 +46,7 @@ protected:
     DesktopFileDialogTest() : host(port, m_dir.File("brovik.INI")) {}
 
     test::TempDir m_dir;
-    fw::NoPortBackend port;
+    platform::NoPortBackend port;
     fw::DesktopHost host;
 };
 

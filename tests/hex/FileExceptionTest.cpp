@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/AppName.h"
-#include "framework/File.h"
+#include "platform/AppName.h"
+#include "framework/FileError.h"
 #include "tests/support/TestHost.h"
 
 namespace {
@@ -83,12 +83,12 @@ TEST(FileExceptionTest, ReportShowsTheMessageWithTheStopIcon)
 {
     test::TestHost host;
     const fw::Setup setup(host);
-    CFileException(CFileException::fileNotFound, ENOENT, kName).ReportError();
+    fw::ReportFileError(CFileException(CFileException::fileNotFound, ENOENT, kName));
 
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].text, kName + " was not found.");
     EXPECT_EQ(host.boxes[0].icon, MB_ICONHAND);
-    EXPECT_EQ(host.boxes[0].caption, fw::ApplicationName());
+    EXPECT_EQ(host.boxes[0].caption, platform::ApplicationName());
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/AppName.h"
+#include "platform/AppName.h"
 #include "tests/hex/HexLoadFixture.h"
 
 namespace test {
@@ -142,7 +142,7 @@ TEST_P(HexContentsTest, LoadsOrRefusesTheFile)
     EXPECT_EQ(host.BoxTexts(), c.boxes);
     for (const ShownBox& box : host.boxes) {
         EXPECT_EQ(box.icon, 0u) << box.text;
-        EXPECT_EQ(box.caption, fw::ApplicationName()) << box.text;
+        EXPECT_EQ(box.caption, platform::ApplicationName()) << box.text;
     }
     EXPECT_EQ(dlg->m_lastAddress, c.lastAddress);
     Image expected{};

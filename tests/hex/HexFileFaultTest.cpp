@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/AppName.h"
+#include "platform/AppName.h"
 #include "tests/hex/HexLoadFixture.h"
 
 namespace test {
@@ -48,7 +48,7 @@ protected:
         ASSERT_EQ(host.boxes.size(), 1u);
         EXPECT_EQ(host.boxes[0].text, text);
         EXPECT_EQ(host.boxes[0].icon, icon);
-        EXPECT_EQ(host.boxes[0].caption, fw::ApplicationName());
+        EXPECT_EQ(host.boxes[0].caption, platform::ApplicationName());
     }
 };
 

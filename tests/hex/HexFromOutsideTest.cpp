@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/AppName.h"
+#include "platform/AppName.h"
 #include "framework/QtBridge.h"
 #include "res/resource.h"
 #include "tests/hex/HexLoadFixture.h"
@@ -132,7 +132,7 @@ TEST_P(HexLoadRouteTest, LoadsAsOpenHexFileDoes)
     for (std::size_t i = 0; i < c.boxes.size(); ++i) {
         EXPECT_EQ(host.boxes[i].text, WithPath(c.boxes[i].text, path));
         EXPECT_EQ(host.boxes[i].icon, c.boxes[i].icon);
-        EXPECT_EQ(host.boxes[i].caption, fw::ApplicationName());
+        EXPECT_EQ(host.boxes[i].caption, platform::ApplicationName());
     }
     EXPECT_EQ(Status(), c.status);
     EXPECT_EQ(Bar(), c.bar);

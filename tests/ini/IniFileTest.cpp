@@ -16,12 +16,12 @@
 
 #include "tests/support/TempDir.h"
 
-#include "framework/IniFile.h"
+#include "platform/IniFile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using fw::IniFile;
+using platform::IniFile;
 
 class IniFileTest : public ::testing::Test {
 protected:
@@ -130,7 +130,7 @@ TEST_F(IniFileTest, WriteCreatesTheMissingFoldersOnlyOfTheDefaultLocation)
     EXPECT_EQ(told, "the folder " + PathOf("named") + " does not exist; create it, or choose a file in a folder that "
                     "exists (folders are made only for the default locations)");
 
-    IniFile ini(PathOf("config/deeper/brovik.INI"), fw::MissingFolders::Create);
+    IniFile ini(PathOf("config/deeper/brovik.INI"), platform::MissingFolders::Create);
     ASSERT_TRUE(ini.WriteInt("LPT", "LPT PORT", 1));
     EXPECT_EQ(ReadText(ini.Path()), "[LPT]\nLPT PORT=1\n");
 }

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/IniFile.h"
+#include "platform/IniFile.h"
 #include "tests/support/ParamNames.h"
 
 namespace {
 
-using fw::IniFile;
+using platform::IniFile;
 
 struct ValueCase {
     const char* value;

@@ -11,15 +11,15 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/IniFile.h"
-#include "framework/MemorySettings.h"
+#include "platform/IniFile.h"
+#include "platform/MemorySettings.h"
 #include "tests/support/FileChecks.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using fw::IniFile;
+using platform::IniFile;
 
 class SettingsFileSafetyTest : public ::testing::Test {
 protected:
@@ -142,7 +142,7 @@ TEST_F(SettingsFileSafetyTest, APlantedSettingsLinkOrLockIsRefusedAndReported)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(test::InChildAsOrdinaryUser([&] { return ::symlink(secret.c_str(), c.plantedAt.c_str()) == 0; }));
-        IniFile ini(settings.string(), fw::MissingFolders::Create);
+        IniFile ini(settings.string(), platform::MissingFolders::Create);
         std::vector<std::string> told;
         ini.SetLockProblemHandler([&](const std::string& problem) { told.push_back(problem); });
         EXPECT_FALSE(ini.WriteInt("BROVIK", "DELAY BIT", 5));
@@ -154,7 +154,7 @@ TEST_F(SettingsFileSafetyTest, APlantedSettingsLinkOrLockIsRefusedAndReported)
     }
     // The user's own link in the same folder is followed.
     fs::create_symlink(secret, settings);
-    IniFile ini(settings.string(), fw::MissingFolders::Create);
+    IniFile ini(settings.string(), platform::MissingFolders::Create);
     EXPECT_TRUE(ini.WriteInt("BROVIK", "DELAY BIT", 5));
     EXPECT_EQ(test::ReadFileBytes(secret), "[ROOT]\nKEEP=1\n[BROVIK]\nDELAY BIT=5\n");
 }
@@ -165,7 +165,7 @@ TEST(SettingsStoresTest, MemoryAndFileMatchNamesAlike)
 {
     test::TempDir temp;
     IniFile file((temp.Path() / "brovik.INI").string());
-    fw::MemorySettings memory;
+    platform::MemorySettings memory;
     ASSERT_TRUE(file.WriteInt("BROVIK", "LPT PORT", 2));
     memory.WriteInt("BROVIK", "LPT PORT", 2);
     struct Lookup {

@@ -14,7 +14,7 @@
 namespace {
 
 // Answers reads from a table and records writes.
-class ScriptedPort final : public fw::IPortBackend {
+class ScriptedPort final : public platform::IPortBackend {
 public:
     std::map<std::uint16_t, std::uint8_t> inputs;
     std::vector<std::pair<std::uint16_t, std::uint8_t>> outputs;

@@ -37,7 +37,7 @@ TEST_F(ChipFileTest, SavedChipLoadsBackWithFlashAndLockByte)
 {
     sim::ChipContents contents = PatternedContents();
     contents.lockBits = sim::kLockBit1 | sim::kLockBit3;
-    const sim::ChipFile file((folder / "not" / "yet" / "there.bin").string(), fw::MissingFolders::Create);
+    const sim::ChipFile file((folder / "not" / "yet" / "there.bin").string(), platform::MissingFolders::Create);
 
     std::string error;
     ASSERT_TRUE(file.Save(contents, &error)) << error;

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/FileLock.h"
-#include "framework/VirtualClock.h"
+#include "platform/FileLock.h"
+#include "platform/VirtualClock.h"
 #include "sim/ChipOperation.h"
 #include "tests/support/TempDir.h"
 
@@ -37,7 +37,7 @@ protected:
     test::TempDir temp;
     const std::string path = (temp.Path() / "chip.bin").string();
     const sim::ChipFile file{path};
-    fw::VirtualClock clock;
+    platform::VirtualClock clock;
     sim::TargetChip chip{clock, Filled(0x11)};
 };
 
@@ -81,8 +81,8 @@ TEST_F(ChipOperationTest, AnOperationThatChangesNothingWritesNothing)
 TEST_F(ChipOperationTest, AChipInUseIsNeitherLoadedNorWritten)
 {
     ASSERT_TRUE(file.Save(Filled(0x55)));
-    const fw::FileLock otherProgram(path, fw::FileLock::Wait::No);
-    ASSERT_EQ(otherProgram.GetState(), fw::FileLock::State::Held);
+    const platform::FileLock otherProgram(path, platform::FileLock::Wait::No);
+    ASSERT_EQ(otherProgram.GetState(), platform::FileLock::State::Held);
     {
         sim::ChipOperation operation(file, chip);
         EXPECT_EQ(operation.Started(), sim::ChipOperation::Start::InUse);

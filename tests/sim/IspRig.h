@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "framework/Clock.h"
-#include "framework/PortIo.h"
+#include "platform/Clock.h"
+#include "platform/PortIo.h"
 #include "sim/ChipContents.h"
 #include "sim/ChipFaults.h"
 #include "port/ParallelPort.h"
@@ -19,7 +19,7 @@ inline constexpr std::uint16_t kStatusRegister = kPortBase + 1;
 inline constexpr std::uint16_t kControlRegister = kPortBase + 2;
 inline constexpr std::uint8_t kMisoStatusBit = 0x40;
 
-class ManualClock final : public fw::IClock {
+class ManualClock final : public platform::IClock {
 public:
     std::int64_t NowMicroseconds() override { return now_; }
     void Advance(std::int64_t microseconds) { now_ += microseconds; }
@@ -30,7 +30,7 @@ private:
 
 class IspHost {
 public:
-    explicit IspHost(fw::IPortBackend& port) : port_(port) {}
+    explicit IspHost(platform::IPortBackend& port) : port_(port) {}
 
     // Flips MOSI while SCK is high: a chip that samples on the rising edge
     // must not notice.
@@ -52,7 +52,7 @@ private:
     void SetSck(bool high);
     void SetMosi(bool high);
 
-    fw::IPortBackend& port_;
+    platform::IPortBackend& port_;
     std::uint8_t data_ = sim::SimulatedPort::kPowerUpData; // D0 = SCK, D1 = reset-control
 };
 

@@ -19,7 +19,7 @@ using ppdev::PpdevChipPort;
 
 // The programmer's register accesses at LPT1, turned into the requests QEMU
 // sends for them.
-class PpdevRequests final : public fw::IPortBackend {
+class PpdevRequests final : public platform::IPortBackend {
 public:
     explicit PpdevRequests(PpdevChipPort& port) : port_(port) {}
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ChipCommands.h"
-#include "framework/FileLock.h"
+#include "platform/FileLock.h"
 #include "sim/ChipFileCommands.h"
 #include "tests/support/MainDialogFixture.h"
 #include "tests/support/TempDir.h"
@@ -103,8 +103,8 @@ TEST_F(SimulatedChipPersistence, AChipInUseByAnotherProgramIsNotWorkedAndABoxSay
     StartProgram();
     const std::string before = Status();
     {
-        const fw::FileLock otherProgram(path, fw::FileLock::Wait::No);
-        ASSERT_EQ(otherProgram.GetState(), fw::FileLock::State::Held);
+        const platform::FileLock otherProgram(path, platform::FileLock::Wait::No);
+        ASSERT_EQ(otherProgram.GetState(), platform::FileLock::State::Held);
         Click(IDC_ERASE);
         ASSERT_EQ(host.boxes.size(), 1u);
         EXPECT_EQ(host.boxes[0].text, "The operation was not run: the simulated chip " + path +
@@ -160,7 +160,7 @@ TEST_F(SimulatedChipPersistence, AChipWhoseLockCannotBeTakenIsNotWorkedAndABoxSa
 TEST_F(SimulatedChipPersistence, CommandsThatDoNotWorkTheChipRunWhileItIsInUse)
 {
     StartProgram();
-    const fw::FileLock otherProgram(path, fw::FileLock::Wait::No);
+    const platform::FileLock otherProgram(path, platform::FileLock::Wait::No);
     Click(IDC_LPT2);
     EXPECT_TRUE(host.boxes.empty());
     EXPECT_EQ(host.GetProfileInt("BROVIK", "LPT PORT", 0), 2);

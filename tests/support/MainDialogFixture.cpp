@@ -34,8 +34,8 @@ public:
         m_host.Sleep(ms);
     }
     std::int64_t NowMicroseconds() override { return m_host.NowMicroseconds(); }
-    fw::ISettingsStore& Settings() override { return m_host.Settings(); }
-    fw::IPortBackend& Port() override { return m_host.Port(); }
+    platform::ISettingsStore& Settings() override { return m_host.Settings(); }
+    platform::IPortBackend& Port() override { return m_host.Port(); }
 
 private:
     TestHost& m_host;

@@ -50,7 +50,7 @@ struct PartialCommand {
 
 class MainDialogTest : public ::testing::Test {
 private:
-    fw::NoPortBackend m_nothing;  // what the recording port reaches until a chip is fitted
+    platform::NoPortBackend m_nothing;  // what the recording port reaches until a chip is fitted
 
 protected:
     MainDialogTest();

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/PortIo.h"
+#include "platform/PortIo.h"
 
 namespace test {
 
@@ -14,10 +14,10 @@ struct PortAccess {
     std::uint8_t value;  // written, or read
 };
 
-class RecordingPort final : public fw::IPortBackend {
+class RecordingPort final : public platform::IPortBackend {
 public:
-    explicit RecordingPort(fw::IPortBackend& target) : m_target(&target) {}
-    void Retarget(fw::IPortBackend& target) { m_target = &target; }
+    explicit RecordingPort(platform::IPortBackend& target) : m_target(&target) {}
+    void Retarget(platform::IPortBackend& target) { m_target = &target; }
 
     std::uint8_t In(std::uint16_t address) override
     {
@@ -36,7 +36,7 @@ public:
     std::vector<PortAccess> accesses;
 
 private:
-    fw::IPortBackend* m_target;
+    platform::IPortBackend* m_target;
 };
 
 } // namespace test

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "framework/Host.h"
-#include "framework/IniFile.h"
+#include "platform/IniFile.h"
 #include "framework/Setup.h"
-#include "framework/VirtualClock.h"
+#include "platform/VirtualClock.h"
 #include "tests/support/TempDir.h"
 
 namespace test {
@@ -40,12 +40,12 @@ public:
     bool GetOpenFileName(CWnd* owner, const std::string& filter, std::string& path) override;
     void Sleep(std::uint32_t ms) override;
     std::int64_t NowMicroseconds() override { return m_clock.NowMicroseconds(); }
-    fw::ISettingsStore& Settings() override { return m_ini; }
-    fw::IPortBackend& Port() override { return *m_port; }
+    platform::ISettingsStore& Settings() override { return m_ini; }
+    platform::IPortBackend& Port() override { return *m_port; }
 
-    void SetPort(fw::IPortBackend& port) { m_port = &port; }
+    void SetPort(platform::IPortBackend& port) { m_port = &port; }
     const std::string& IniPath() const { return m_ini.Path(); }
-    fw::IniFile& Ini() { return m_ini; }
+    platform::IniFile& Ini() { return m_ini; }
 
     // Answers: the modal dialog's result (default IDOK, without showing it),
     // the chosen file (nullopt-like: empty function means Cancel).
@@ -64,10 +64,10 @@ public:
 
 private:
     TempDir m_dir;
-    fw::IniFile m_ini;
-    fw::NoPortBackend m_noPort;
-    fw::IPortBackend* m_port = &m_noPort;
-    fw::VirtualClock m_clock;
+    platform::IniFile m_ini;
+    platform::NoPortBackend m_noPort;
+    platform::IPortBackend* m_port = &m_noPort;
+    platform::VirtualClock m_clock;
 };
 
 } // namespace test

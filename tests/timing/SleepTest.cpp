@@ -11,7 +11,7 @@
 
 #include "framework/DesktopHost.h"
 #include "framework/Presentation.h"
-#include "framework/Sleep.h"
+#include "platform/Sleep.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void ExpectSleepsKeepToTheirLength(const Sleeper& sleeper, std::uint32_t ms)
 TEST_P(RealSleep, NeverEndsEarlyNorVeryLate)
 {
     const std::uint32_t ms = GetParam();
-    fw::NoPortBackend noPort;
+    platform::NoPortBackend noPort;
     // Only sleeps are asked for: the settings file is never opened.
     fw::DesktopHost desktopHost(noPort, "/nonexistent/brovik.INI");
     const Sleeper sleepers[] = {
@@ -60,9 +60,9 @@ INSTANTIATE_TEST_SUITE_P(TwoAndThreeMilliseconds, RealSleep, ::testing::Values(2
 
 TEST(MonotonicMicroseconds, AdvancesWithASleep)
 {
-    const std::int64_t before = fw::MonotonicMicroseconds();
+    const std::int64_t before = platform::MonotonicMicroseconds();
     fw::SleepPresenting(2);
-    const std::int64_t elapsed = fw::MonotonicMicroseconds() - before;
+    const std::int64_t elapsed = platform::MonotonicMicroseconds() - before;
     EXPECT_GE(elapsed, 2000);
     EXPECT_LT(elapsed, 2000 + 20000);
 }

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "framework/Sleep.h"
+#include "platform/Sleep.h"
 
 #include <cerrno>
 #include <ctime>
 #include <sys/prctl.h>
 
-namespace fw {
+namespace platform {
 namespace {
 
 // 1 us of timer slack instead of the default 50: sleeps end on time.
@@ -33,4 +33,4 @@ std::int64_t MonotonicMicroseconds()
     return static_cast<std::int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
-} // namespace fw
+} // namespace platform

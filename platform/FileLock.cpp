@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "framework/FileLock.h"
+#include "platform/FileLock.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "framework/SafeFile.h"
+#include "platform/SafeFile.h"
 
-namespace fw {
+namespace platform {
 namespace {
 
 // A lock file that was removed and made again by another program after it
@@ -101,4 +101,4 @@ FileLock::~FileLock()
         ::close(fd_);
 }
 
-} // namespace fw
+} // namespace platform

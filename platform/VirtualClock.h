@@ -5,9 +5,9 @@
 // without waiting for them.
 #include <cstdint>
 
-#include "framework/Clock.h"
+#include "platform/Clock.h"
 
-namespace fw {
+namespace platform {
 
 class VirtualClock final : public IClock {
 public:
@@ -18,4 +18,4 @@ private:
     std::int64_t m_now = 1;
 };
 
-} // namespace fw
+} // namespace platform

@@ -2,9 +2,9 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/Clock.h"
+#include "platform/Clock.h"
 
-namespace fw {
+namespace platform {
 
 // Suspends the thread until the monotonic clock reads deadline (in
 // microseconds): never less, and as little more as the kernel allows (1 us
@@ -18,4 +18,4 @@ public:
     std::int64_t NowMicroseconds() override { return MonotonicMicroseconds(); }
 };
 
-} // namespace fw
+} // namespace platform

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-namespace fw {
+namespace platform {
 
 // Monotonic time as the current host sees it. The test host advances it by
 // the sleeps it records, so time-dependent models stay deterministic.
@@ -12,4 +12,4 @@ public:
     virtual std::int64_t NowMicroseconds() = 0;
 };
 
-} // namespace fw
+} // namespace platform

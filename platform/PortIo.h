@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
-// Byte-wide I/O port access. _inp/_outp forward to the port back end that the
-// current host provides; sim/ and the hardware back end in port/ implement
-// IPortBackend.
+// Byte-wide access to I/O ports through a port back end: the hardware, the
+// simulated port, or none.
 #include <cstdint>
 
-namespace fw {
+namespace platform {
 
 class IPortBackend {
 public:
@@ -28,9 +27,4 @@ public:
     void Out(std::uint16_t, std::uint8_t) override {}
 };
 
-int _inp(std::uint16_t address);
-int _outp(std::uint16_t address, int value);
-// Unreachable of the current host's port back end.
-bool PortUnreachable(std::uint16_t address);
-
-} // namespace fw
+} // namespace platform

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <utility>
 
-#include "framework/SettingsStore.h"
+#include "platform/SettingsStore.h"
 
-namespace fw {
+namespace platform {
 
 class MemorySettings final : public ISettingsStore {
 public:
@@ -24,4 +24,4 @@ private:
     std::map<std::pair<std::string, std::string>, int> m_values;
 };
 
-} // namespace fw
+} // namespace platform

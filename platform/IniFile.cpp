@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "framework/IniFile.h"
+#include "platform/IniFile.h"
 
 #include <algorithm>
 #include <climits>
@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "framework/FileLock.h"
-#include "framework/SafeFile.h"
+#include "platform/FileLock.h"
+#include "platform/SafeFile.h"
 
-namespace fw {
+namespace platform {
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
@@ -270,4 +270,4 @@ std::optional<std::string> IniFile::WithInt(std::string_view text, const std::st
     return result;
 }
 
-} // namespace fw
+} // namespace platform

@@ -4,7 +4,7 @@
 // and the in-memory store are the two kinds; both match names alike.
 #include <string>
 
-namespace fw {
+namespace platform {
 
 class ISettingsStore {
 public:
@@ -15,4 +15,4 @@ public:
     virtual bool WriteInt(const std::string& section, const std::string& entry, int value) = 0;
 };
 
-} // namespace fw
+} // namespace platform

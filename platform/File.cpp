@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "framework/File.h"
+#include "platform/File.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -12,9 +12,6 @@
 #include <unistd.h>
 #include <utility>
 
-#include "framework/AppName.h"
-#include "framework/Host.h"
-#include "framework/WinApp.h"
 
 namespace {
 
@@ -104,15 +101,9 @@ std::string CFileException::ErrorMessage() const
     return text;
 }
 
-int CFileException::ReportError() const
-{
-    CWnd* owner = AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr;
-    return fw::CurrentHost().MessageBox(owner, ErrorMessage(), fw::ApplicationName(), MB_OK | MB_ICONHAND);
-}
-
 CFile::~CFile() { Close(); }
 
-void CFile::Open(const std::string& path, UINT openFlags)
+void CFile::Open(const std::string& path, unsigned openFlags)
 {
     Close();
     // Non-blocking, so that a FIFO without a writer cannot hang the caller;
@@ -156,10 +147,10 @@ std::uint64_t CFile::GetLength() const
     return static_cast<std::uint64_t>(status.st_size);
 }
 
-UINT CFile::Read(void* buffer, UINT count)
+unsigned CFile::Read(void* buffer, unsigned count)
 {
     auto* bytes = static_cast<std::uint8_t*>(buffer);
-    UINT done = 0;
+    unsigned done = 0;
     while (done < count) {
         const ssize_t n = ::read(m_fd, bytes + done, count - done);
         if (n == 0)
@@ -169,7 +160,7 @@ UINT CFile::Read(void* buffer, UINT count)
                 continue;
             CFileException::ThrowOsError(errno);
         }
-        done += static_cast<UINT>(n);
+        done += static_cast<unsigned>(n);
     }
     return done;
 }

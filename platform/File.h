@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/Types.h"
 
 class CFileException {
 public:
@@ -37,8 +36,6 @@ public:
     // The cause's text with "%1" replaced by the file name, or by
     // "an unnamed file" when there is none.
     std::string ErrorMessage() const;
-    // Shows ErrorMessage in a box with the stop icon, owned by the main window.
-    int ReportError() const;
 
     Cause m_cause;
     int m_osError;
@@ -47,7 +44,7 @@ public:
 
 class CFile {
 public:
-    enum OpenFlags : UINT {
+    enum OpenFlags : unsigned {
         modeRead = 0x0000,
         // No other program may have the file open at the same time.
         shareExclusive = 0x0010,
@@ -60,12 +57,12 @@ public:
 
     // Opens path for reading; throws CFileException naming path. A directory
     // is refused as access denied, as it cannot be read as a file.
-    void Open(const std::string& path, UINT openFlags);
+    void Open(const std::string& path, unsigned openFlags);
     // The length in bytes; throws CFileException without a name.
     std::uint64_t GetLength() const;
     // Reads up to count bytes, fewer only at the end of the file; returns how
     // many were read. Throws CFileException without a name.
-    UINT Read(void* buffer, UINT count);
+    unsigned Read(void* buffer, unsigned count);
     void Close();
 
 private:

@@ -15,10 +15,10 @@
 #include <string>
 #include <string_view>
 
-#include "framework/FileTarget.h"
-#include "framework/SettingsStore.h"
+#include "platform/FileTarget.h"
+#include "platform/SettingsStore.h"
 
-namespace fw {
+namespace platform {
 
 class IniFile final : public ISettingsStore {
 public:
@@ -68,4 +68,4 @@ private:
     std::function<void(const std::string&)> lockProblem_;
 };
 
-} // namespace fw
+} // namespace platform

@@ -9,9 +9,9 @@
 // then Unavailable and the caller does not go on.
 #include <string>
 
-#include "framework/FileTarget.h"
+#include "platform/FileTarget.h"
 
-namespace fw {
+namespace platform {
 
 class FileLock {
 public:
@@ -39,4 +39,4 @@ private:
     std::string error_;
 };
 
-} // namespace fw
+} // namespace platform

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "framework/SafeFile.h"
+#include "platform/SafeFile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -14,10 +14,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "framework/FileTarget.h"
-#include "framework/ReplaceSeam.h"
+#include "platform/FileTarget.h"
+#include "platform/ReplaceSeam.h"
 
-namespace fw {
+namespace platform {
 namespace {
 
 // Temporary files are named ".NAME.brovik-tmp-PID-NUMBER" beside the target,
@@ -379,4 +379,4 @@ bool SameFile(const std::string& a, const std::string& b)
            SameObject(firstFolder, secondFolder);
 }
 
-} // namespace fw
+} // namespace platform

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "framework/FileTarget.h"
+#include "platform/FileTarget.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include <linux/magic.h>
 #include <sys/statfs.h>
 
-namespace fw {
+namespace platform {
 namespace {
 
 constexpr int kMostLinksFollowed = 40;
@@ -164,4 +164,4 @@ std::optional<FileTarget> ResolveFileTarget(const std::string& path, MissingFold
     return fail(path + " names no file");
 }
 
-} // namespace fw
+} // namespace platform

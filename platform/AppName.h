@@ -2,10 +2,10 @@
 #pragma once
 #include <string>
 
-namespace fw {
+namespace platform {
 
 // The running executable's file name without its extension ("brovik",
 // "brovik-sim"): the caption of message boxes and the stem of the INI file.
 std::string ApplicationName();
 
-} // namespace fw
+} // namespace platform

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "framework/MemorySettings.h"
+#include "platform/MemorySettings.h"
 
-namespace fw {
+namespace platform {
 
 std::string MemorySettings::Key(std::string_view name)
 {
@@ -29,4 +29,4 @@ bool MemorySettings::WriteInt(const std::string& section, const std::string& ent
     return true;
 }
 
-} // namespace fw
+} // namespace platform

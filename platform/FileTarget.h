@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "framework/UniqueFd.h"
+#include "platform/UniqueFd.h"
 
-namespace fw {
+namespace platform {
 
 enum class MissingFolders {
     Refuse, // a path the user gave: a missing folder is an error
@@ -48,4 +48,4 @@ std::optional<FileTarget> ResolveFileTarget(const std::string& path, MissingFold
 // Same device and inode: the object a path leads to has not changed.
 bool SameObject(const struct stat& a, const struct stat& b);
 
-} // namespace fw
+} // namespace platform

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "framework/StandardDescriptors.h"
+#include "platform/StandardDescriptors.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <initializer_list>
 #include <unistd.h>
 
-namespace fw {
+namespace platform {
 
 bool OpenNullOnClosedStandardDescriptors()
 {
@@ -24,4 +24,4 @@ bool OpenNullOnClosedStandardDescriptors()
     return true;
 }
 
-} // namespace fw
+} // namespace platform

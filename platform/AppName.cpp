@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "framework/AppName.h"
+#include "platform/AppName.h"
 
 #include <climits>
 #include <unistd.h>
 
-namespace fw {
+namespace platform {
 namespace {
 
 std::string ExecutableStem()
@@ -27,4 +27,4 @@ std::string ApplicationName()
     return stem;
 }
 
-} // namespace fw
+} // namespace platform

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace fw {
+namespace platform {
 
 // What to do with an existing destination that is not a regular file.
 enum class NonRegularFile {
@@ -56,4 +56,4 @@ bool MakeFoldersFor(const std::string& path, std::string* error = nullptr);
 // while neither exists, the same name in the same folder.
 bool SameFile(const std::string& a, const std::string& b);
 
-} // namespace fw
+} // namespace platform

@@ -5,9 +5,9 @@
 // that a test can swap the file in that window as another user would.
 #include <functional>
 
-namespace fw {
+namespace platform {
 
 // Empty to remove it.
 void SetBeforeReplaceHook(std::function<void()> hook);
 
-} // namespace fw
+} // namespace platform
