@@ -8,7 +8,7 @@
 #include "framework/DesktopHost.h"
 #include "platform/IniFile.h"
 #include "platform/StandardDescriptors.h"
-#include "port/HardwarePort.h"
+#include "backends/HardwarePort.h"
 
 int main(int argc, char** argv)
 {

@@ -5,7 +5,7 @@
 
 #include "app/DelayFactors.h"
 #include "platform/IniFile.h"
-#include "port/ParportList.h"
+#include "backends/ParportList.h"
 
 namespace cli {
 namespace {

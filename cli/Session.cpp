@@ -18,9 +18,9 @@
 #include "platform/SafeFile.h"
 #include "framework/ToolkitMessages.h"
 #include "framework/WinApp.h"
-#include "port/HardwarePort.h"
+#include "backends/HardwarePort.h"
 #include "port/ParallelPort.h"
-#include "port/ParportList.h"
+#include "backends/ParportList.h"
 #include "sim/ChipOperation.h"
 #include "sim/SimulatedRig.h"
 

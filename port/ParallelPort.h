@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/Object.h"
-#include "port/ParportList.h"
+#include "backends/ParportList.h"
 
 class CParallelPort : public CObject {
 public:

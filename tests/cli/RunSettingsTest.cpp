@@ -11,7 +11,7 @@
 
 #include "cli/RunSettings.h"
 #include "platform/IniFile.h"
-#include "port/ParportList.h"
+#include "backends/ParportList.h"
 
 namespace {
 

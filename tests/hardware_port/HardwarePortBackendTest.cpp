@@ -17,7 +17,7 @@
 #include "framework/Host.h"
 #include "platform/MemorySettings.h"
 #include "framework/Setup.h"
-#include "port/HardwarePort.h"
+#include "backends/HardwarePort.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "tests/support/TempDir.h"
 
-#include "port/ParportList.h"
+#include "backends/ParportList.h"
 
 namespace hw {
 void PrintTo(const ParportInfo& info, std::ostream* out) { *out << "parport" << info.number << "@" << info.base; }

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "port/HardwarePort.h"
+#include "backends/HardwarePort.h"
 #include "tests/support/MainDialogFixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "port/ParportList.h"
+#include "backends/ParportList.h"
 
 #include <algorithm>
 #include <charconv>

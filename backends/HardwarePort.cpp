@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "port/HardwarePort.h"
+#include "backends/HardwarePort.h"
 
 #include <algorithm>
 #include <cerrno>

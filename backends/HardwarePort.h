@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/PortIo.h"
-#include "port/ParportList.h"
+#include "backends/ParportList.h"
 
 namespace hw {
 
